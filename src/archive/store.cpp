@@ -16,26 +16,32 @@ std::string PrintableAddress(std::string_view address)
     if (!IsPostgresAddress(address)) {
         return std::string(address);
     }
-    std::string printable(address);
-    // postgresql://user:password@host...: the password ends at the last '@'
-    // before the path.
-    const std::size_t authority = printable.find("://") + 3;
-    const std::size_t path = printable.find_first_of("/?", authority);
-    const std::size_t at = printable.rfind('@', path == std::string::npos ? std::string::npos : path);
+    // postgresql://user:password@host/database?key=value&...
+    const std::size_t authority = address.find("://") + 3;
+    const std::size_t query = address.find('?', authority);
+    const std::size_t path = std::min(address.find('/', authority), query);
+    std::string printable(address.substr(0, query));
+    const std::size_t at = printable.rfind('@', path == std::string_view::npos ? std::string::npos : path);
     if (at != std::string::npos && at >= authority) {
         const std::size_t colon = printable.find(':', authority);
         if (colon < at) {
             printable.erase(colon, at - colon);
         }
     }
-    // ...?password=secret&...: the parameter goes whole.
-    for (std::size_t key = printable.find("password="); key != std::string::npos; key = printable.find("password=")) {
-        const std::size_t end = printable.find('&', key);
-        const std::size_t from = key > 0 && (printable[key - 1] == '&') ? key - 1 : key;
-        printable.erase(from, end == std::string::npos ? std::string::npos : end - from + (from == key ? 1 : 0));
+    if (query == std::string_view::npos) {
+        return printable;
     }
-    if (!printable.empty() && (printable.back() == '?' || printable.back() == '&')) {
-        printable.pop_back();
+    char separator = '?';
+    std::string_view rest = address.substr(query + 1);
+    while (!rest.empty()) {
+        const std::size_t end = rest.find('&');
+        const std::string_view parameter = rest.substr(0, end);
+        if (!parameter.starts_with("password=")) {
+            printable += separator;
+            printable += parameter;
+            separator = '&';
+        }
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
     }
     return printable;
 }
